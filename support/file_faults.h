@@ -16,7 +16,8 @@ enum class FileOp {
     SetDateTime,
     Sync,
     MakeDirectory,
-    RemoveDirectory
+    RemoveDirectory,
+    DirectRead // a device read-back is refused O_DIRECT, as some file systems do
 };
 
 // 1 = the next call of `op` fails; later calls succeed again. Replaces an
@@ -26,5 +27,15 @@ void ClearFileFaults();
 
 // Called by every helper before it touches the platform; true = fail this call.
 [[nodiscard]] bool ConsumeFileFault(FileOp op) noexcept;
+
+// Data that goes wrong while the write reports success, as on a failing disk or a
+// stick that drops writes: the Nth SafeWrite from now has one byte flipped, is
+// dropped, or leaves the file cut short behind it (shorter by half the write).
+enum class DataFault { None, FlipByte, DropWrite, ShortenFile };
+
+// Replaces an earlier data fault; ClearFileFaults clears it too.
+void InjectDataFault(DataFault fault, int nthWriteFromNow);
+// Called by SafeWrite once per write; the fault due for this write, else None.
+[[nodiscard]] DataFault ConsumeDataFault() noexcept;
 
 } // namespace vlt
