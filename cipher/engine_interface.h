@@ -2,7 +2,8 @@
 // The one entry point through which files are enciphered: select an algorithm
 // (or a mixed pair) by id, key it from a passphrase, run CBC over the caller's
 // buffers with a chaining value the caller holds, release. One context at a
-// time, user-interface thread only.
+// time, set up and released on one thread; while it is keyed, CBC calls may run
+// on several threads at once (the engines only read their key schedules).
 //
 // Every init starts from fresh engines with their initial tables, so a key
 // schedule never builds on an earlier key; done zeroes and releases them.

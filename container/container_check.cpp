@@ -11,9 +11,11 @@ namespace {
 class ContainerCheckRun final : private BlockStages {
 public:
     ContainerCheckRun(ByteSource& source, CryptRun& run, const ContainerCheckOptions& options)
-        : options_(options), generation_(run.Generation()), reader_(source, run, options.useThreads) {
+        : options_(options), generation_(run.Generation()),
+          reader_(source, run, options.useThreads, options.decoder) {
+        BlockSlots& slots = options.slots != nullptr ? *options.slots : run.blocks;
         for (std::size_t i = 0; i < kBlocksInFlight; ++i) {
-            blocks_[i].UseSlot(run, i);
+            blocks_[i].UseSlot(slots[i]);
         }
     }
 

@@ -19,6 +19,10 @@ struct ContainerCheckOptions {
     // bytes also reach JobProgress as pkDecrypt, whose stop gives resUserBreak.
     FileOperationHost* host = nullptr;
     bool reportProgress = false;
+    // Block buffers and decoding tables other than the run's own, for a check that
+    // runs beside an operation of the run.
+    BlockSlots* slots = nullptr;
+    LzhDecoder* decoder = nullptr;
 };
 
 // What the check found, valid with resDone.

@@ -2,7 +2,6 @@
 
 #include "support/crc.h"
 #include "support/little_endian.h"
-#include "support/lzh/lzh_codec.h"
 #include "support/secure_memory.h"
 
 #include <algorithm>
@@ -40,13 +39,14 @@ std::int64_t MemorySource::Read(void* data, std::size_t length) {
     return static_cast<std::int64_t>(count);
 }
 
-void ContainerBlock::UseSlot(CryptRun& run, std::size_t slot) {
-    plainBuffer = run.blocks[slot].readBuffer.Data();
-    workBuffer = run.blocks[slot].workBuffer.Data();
+void ContainerBlock::UseSlot(BlockBuffers& slot) {
+    plainBuffer = slot.readBuffer.Data();
+    workBuffer = slot.workBuffer.Data();
 }
 
-ContainerReader::ContainerReader(ByteSource& source, const CryptRun& run, bool splitDecipher)
-    : source_(source), vlt7Mode_(run.vlt7Mode), splitDecipher_(splitDecipher), generation_(run.Generation()) {}
+ContainerReader::ContainerReader(ByteSource& source, const CryptRun& run, bool splitDecipher, LzhDecoder* decoder)
+    : source_(source), vlt7Mode_(run.vlt7Mode), splitDecipher_(splitDecipher), decoder_(decoder),
+      generation_(run.Generation()) {}
 
 ContainerReader::~ContainerReader() {
     SecureZero(header_, sizeof header_);
@@ -137,8 +137,11 @@ ResultCode ContainerReader::DecodeBlock(ContainerBlock& block) {
     }
     block.data = block.workBuffer;
     if ((block.header.flags & bfCompressed) != 0) {
-        if (LzhDecompress(block.workBuffer, block.plainBuffer, block.header.originalLength, block.padded) !=
-            block.header.originalLength) {
+        const std::uint32_t wanted = block.header.originalLength;
+        const std::uint32_t decoded =
+            decoder_ != nullptr ? decoder_->Decompress(block.workBuffer, block.plainBuffer, wanted, block.padded)
+                                : LzhDecompress(block.workBuffer, block.plainBuffer, wanted, block.padded);
+        if (decoded != wanted) {
             return resDecompressionError;
         }
         block.data = block.plainBuffer;

@@ -6,12 +6,14 @@
 // Every length in the input is untrusted and checked against the run's buffers
 // before it is used. A reader serves one input and keeps nothing beyond it; it
 // uses the keys and buffers of the current run (SetupCryptContext, and
-// LzhAllocTables for compressed blocks), needs no thread and no file, and can
+// LzhAllocTables or a decoder of its own for compressed blocks), needs no thread
+// and no file, and can
 // decode any number of inputs one after the other in the same run.
 #include "container/crypt_run.h"
 #include "container/format.h"
 #include "container/result_code.h"
 #include "support/file_access.h"
+#include "support/lzh/lzh_codec.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -60,16 +62,18 @@ struct ContainerBlock {
     std::uint32_t padded = 0;            // stored bytes read, a multiple of 8
     const std::uint8_t* data = nullptr;  // after decoding: header.originalLength plain bytes
 
-    // Points the block at slot `slot` of the run's buffers.
-    void UseSlot(CryptRun& run, std::size_t slot);
+    // Points the block at one slot of a run's buffers.
+    void UseSlot(BlockBuffers& slot);
     // No block follows: the last one, or its read failed.
     [[nodiscard]] bool EndsInput() const { return status != resDone || (header.flags & bfLast) != 0; }
 };
 
 class ContainerReader {
 public:
-    // With `splitDecipher` each block's decipher runs on two threads (RunDecipherSplit).
-    ContainerReader(ByteSource& source, const CryptRun& run, bool splitDecipher = false);
+    // With `splitDecipher` each block's decipher runs on two threads (RunDecipherSplit);
+    // with a `decoder` compressed blocks are decoded on its tables, not the run's.
+    ContainerReader(ByteSource& source, const CryptRun& run, bool splitDecipher = false,
+                    LzhDecoder* decoder = nullptr);
     ~ContainerReader();
     ContainerReader(const ContainerReader&) = delete;
     ContainerReader& operator=(const ContainerReader&) = delete;
@@ -102,6 +106,7 @@ private:
     ByteSource& source_;
     const bool vlt7Mode_;
     const bool splitDecipher_;
+    LzhDecoder* const decoder_;
     const FormatGeneration& generation_;
     ChainingValue chain_{0, 0};
     std::uint8_t header_[kFileHeaderSize] = {};

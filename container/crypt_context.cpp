@@ -24,17 +24,39 @@ void ReleaseEngines() {
     }
 }
 
-void ReleaseBuffers() {
-    for (BlockBuffers& block : gRun.blocks) {
+void ReleaseSlots(BlockSlots& slots) {
+    for (BlockBuffers& block : slots) {
         block.readBuffer.Release();
         block.workBuffer.Release();
     }
+}
+
+// The generation's buffers in every slot; on failure none stays allocated.
+bool AllocateSlots(BlockSlots& slots, const FormatGeneration& generation) {
+    for (BlockBuffers& block : slots) {
+        block.readBuffer = SecureBuffer::TryAllocate(generation.readBufferSize);
+        block.workBuffer = SecureBuffer::TryAllocate(generation.workBufferSize);
+        if (block.readBuffer.Empty() || block.workBuffer.Empty()) {
+            ReleaseSlots(slots);
+            return false;
+        }
+    }
+    return true;
+}
+
+void ReleaseBuffers() {
+    ReleaseSlots(gRun.blocks);
+    ReleaseSlots(gRun.checkBlocks);
 }
 
 } // namespace
 
 CryptRun* ActiveCryptRun() {
     return gActive ? &gRun : nullptr;
+}
+
+bool PrepareCheckBlocks(CryptRun& run) {
+    return !run.checkBlocks[0].readBuffer.Empty() || AllocateSlots(run.checkBlocks, run.Generation());
 }
 
 void RunEncipher(std::uint8_t* data, std::uint32_t length, ChainingValue& chain) {
@@ -76,14 +98,8 @@ void RunDecipherSplit(std::uint8_t* data, std::uint32_t length, ChainingValue& c
 
 int SetupCryptContext(const KeyRecord& keys, bool vlt7Mode) {
     ReleaseCryptContext();
-    const FormatGeneration& generation = GenerationFor(vlt7Mode);
-    for (BlockBuffers& block : gRun.blocks) {
-        block.readBuffer = SecureBuffer::TryAllocate(generation.readBufferSize);
-        block.workBuffer = SecureBuffer::TryAllocate(generation.workBufferSize);
-        if (block.readBuffer.Empty() || block.workBuffer.Empty()) {
-            ReleaseBuffers();
-            return kSetupOutOfMemory;
-        }
+    if (!AllocateSlots(gRun.blocks, GenerationFor(vlt7Mode))) {
+        return kSetupOutOfMemory;
     }
     gRun.vlt7Mode = vlt7Mode;
     gRun.mixed = keys.secondAlgorithm != 0;

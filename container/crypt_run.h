@@ -17,8 +17,11 @@ struct BlockBuffers {
     SecureBuffer workBuffer; // stored (compressed and/or enciphered) data of one block
 };
 
+using BlockSlots = std::array<BlockBuffers, kBlocksInFlight>;
+
 struct CryptRun {
-    std::array<BlockBuffers, kBlocksInFlight> blocks;
+    BlockSlots blocks;
+    BlockSlots checkBlocks; // a check beside the operation's own blocks; see PrepareCheckBlocks
     bool vlt7Mode = false;
     bool mixed = false;
     AlgorithmId first = 0;
@@ -29,6 +32,9 @@ struct CryptRun {
 
 // The current run, or nullptr outside SetupCryptContext / ReleaseCryptContext.
 [[nodiscard]] CryptRun* ActiveCryptRun();
+
+// Allocates the run's check slots at their first use; false when memory is short.
+[[nodiscard]] bool PrepareCheckBlocks(CryptRun& run);
 
 // CBC with the run's algorithm or pair; length is a multiple of 8.
 void RunEncipher(std::uint8_t* data, std::uint32_t length, ChainingValue& chain);

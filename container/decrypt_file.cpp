@@ -29,7 +29,7 @@ public:
         : context_(context), host_(host), generation_(run.Generation()),
           sourcePath_(context.SourceDir + context.FileName), reader_(bytes_, run) {
         for (std::size_t i = 0; i < kBlocksInFlight; ++i) {
-            slots_[i].block.UseSlot(run, i);
+            slots_[i].block.UseSlot(run.blocks[i]);
         }
     }
 
@@ -44,7 +44,7 @@ public:
         }
         ResultCode written = WritePlainFile();
         if (written == resDone && VerifiesOutput()) {
-            written = ReadBackPlainFile(target_, ExpectedContent{~crc_, size_, {}}, host_);
+            written = ReadBackWholeFile(target_, ExpectedContent{~crc_, size_, {}}, host_);
         }
         if (!SafeClose(source_)) {
             output_.Discard();

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
 #include <unistd.h>
 
 namespace vlt {
@@ -44,10 +45,6 @@ void FillPadding(std::uint8_t* from, std::uint8_t* to, bool zero) {
     for (std::uint8_t* p = from; p < to; ++p) {
         *p = zero ? 0 : RandomByte();
     }
-}
-
-[[nodiscard]] bool WriteAll(const void* data, std::size_t length, FileHandle& file) {
-    return SafeWrite(data, 1, length, file) == static_cast<std::int64_t>(length);
 }
 
 [[nodiscard]] int CompressionRatioOf(std::uint64_t written, std::uint64_t read) {
@@ -127,9 +124,15 @@ public:
             return resIOError;
         }
         output_.TakeModeOf(sourceInfo_, sourceInfo_.st_mode);
+        if (context_.VerifyOutput && RemovesOriginal()) {
+            readBack_.emplace(target_);
+        }
         ResultCode written = WriteContainer();
-        if (written == resDone && context_.VerifyOutput && RemovesOriginal()) {
-            written = ReadBackContainer(target_, ExpectedOutput(), host_);
+        if (readBack_) {
+            if (written == resDone) {
+                written = readBack_->Finish(ExpectedOutput(), host_);
+            }
+            readBack_.reset(); // the check has let go of the output before it is closed
         }
         if (const ResultCode closed = CloseFiles(written); closed != resDone) {
             return closed;
@@ -223,7 +226,7 @@ private:
     // The prologue, the blocks and the trailer; the first failure is the result.
     ResultCode WriteContainer() {
         const std::size_t prologueLength = BuildPrologue();
-        if (!WriteAll(prologue_, prologueLength, target_)) {
+        if (!WriteOut(prologue_, prologueLength)) {
             return resIOError;
         }
         writtenTotal_ = prologueLength;
@@ -237,7 +240,7 @@ private:
         PutLe32(trailer, static_cast<std::uint32_t>(readTotal_)); // the format keeps the low 32 bits
         PutLe32(trailer + 4, ~crc_);
         RunEncipher(trailer, kTrailerSize, chain_);
-        if (!WriteAll(trailer, kTrailerSize, target_)) {
+        if (!WriteOut(trailer, kTrailerSize)) {
             return resIOError;
         }
         if (context_.KeepDateTime) {
@@ -248,6 +251,18 @@ private:
         }
         // On the disk, and with the original's mode and owner, before it takes its name.
         return output_.Sync() ? resDone : resIOError;
+    }
+
+    // Writes to the output in order, and lets a running check read up to there.
+    [[nodiscard]] bool WriteOut(const void* data, std::size_t length) {
+        if (SafeWrite(data, 1, length, target_) != static_cast<std::int64_t>(length)) {
+            return false;
+        }
+        writtenOut_ += length;
+        if (readBack_) {
+            readBack_->Written(writtenOut_);
+        }
+        return true;
     }
 
     // Worker: the next block, and the CRC-32 over the plain content in block order.
@@ -293,8 +308,7 @@ private:
 
     void Write(std::size_t slot) override {
         PlainSlot& block = slots_[slot];
-        block.written =
-            WriteAll(block.headerBytes, block.headerSize, target_) && WriteAll(block.data, block.padded, target_);
+        block.written = WriteOut(block.headerBytes, block.headerSize) && WriteOut(block.data, block.padded);
     }
 
     ResultCode Settle(std::size_t slot) override {
@@ -421,6 +435,8 @@ private:
     ChainingValue chain_{0, 0};
     std::uint64_t readTotal_ = 0;
     std::uint64_t writtenTotal_ = 0;
+    std::uint64_t writtenOut_ = 0; // bytes in the output, kept by whichever thread writes
+    std::optional<ContainerReadBack> readBack_;
     std::uint32_t crc_ = 0xFFFFFFFF; // kept by the worker until the blocks are done
     std::array<PlainSlot, kBlocksInFlight> slots_;
     std::uint8_t prologue_[kPrologueSize + kNameBufferSize] = {};

@@ -1,15 +1,22 @@
 #pragma once
-// Read-back checks of a finished output before the file it replaces goes: the
-// output is read from the device (see DeviceReader) while its handle is still
-// held, and must carry exactly the content the operation read from its source.
+// Read-back checks of an output before the file it replaces goes. The output must
+// carry exactly the content the operation read from its source, and the device
+// must hold it: the final read is from the device (see DeviceReader), while the
+// output's handle is still held.
+#include "container/container_check.h"
 #include "container/container_reader.h"
 #include "container/file_operation_host.h"
+#include "container/growing_file_source.h"
 #include "container/result_code.h"
 #include "support/device_reader.h"
 #include "support/file_access.h"
+#include "support/lzh/lzh_codec.h"
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace vlt {
 
@@ -31,13 +38,46 @@ struct ExpectedContent {
     std::string storedName;
 };
 
-// The container in `output` decoded into nothing with the current run's keys:
-// resDone when it decodes to the expected content, else resVerificationFailed.
-[[nodiscard]] ResultCode ReadBackContainer(const FileHandle& output, const ExpectedContent& expected,
-                                           FileOperationHost& host);
-// The plain file in `output`: resDone when it holds the expected content (the
-// stored name is not examined), else resVerificationFailed.
-[[nodiscard]] ResultCode ReadBackPlainFile(const FileHandle& output, const ExpectedContent& expected,
+// The check of a container while it is written. A thread of its own decodes the
+// output into nothing, with the run's keys, as far as the writer has got, while
+// the writer enciphers the next blocks; once the whole output is synced it is
+// read back from the device and must hold exactly the bytes that were decoded.
+// Without a thread, all of it runs in Finish.
+class ContainerReadBack {
+public:
+    // `output` is readable and stays open until Finish returns or this goes.
+    explicit ContainerReadBack(const FileHandle& output);
+    // A check still running is told that the writing failed, and is waited for.
+    ~ContainerReadBack();
+    ContainerReadBack(const ContainerReadBack&) = delete;
+    ContainerReadBack& operator=(const ContainerReadBack&) = delete;
+
+    // The writer: bytes [0, end) of the output are written.
+    void Written(std::uint64_t end) { progress_.Advance(end); }
+    // After the whole output is written and synced: resDone when it decodes to
+    // `expected` and the device holds it, else resVerificationFailed. Window
+    // messages run while the check catches up.
+    [[nodiscard]] ResultCode Finish(const ExpectedContent& expected, FileOperationHost& host);
+
+private:
+    void Check(FileOperationHost* host);
+    void WaitForCheck(FileOperationHost& host);
+
+    const FileHandle& output_;
+    WriteProgress progress_;
+    GrowingFileSource source_;
+    LzhDecoder decoder_;
+    ContainerCheck check_;
+    ResultCode checked_ = resVerificationFailed;
+    std::mutex mutex_;
+    std::condition_variable checkEnded_;
+    bool ended_ = false;
+    std::thread thread_;
+};
+
+// A file's bytes as the device holds them: resDone when they have the expected
+// CRC-32 and size (the stored name is not examined), else resVerificationFailed.
+[[nodiscard]] ResultCode ReadBackWholeFile(const FileHandle& output, const ExpectedContent& expected,
                                            FileOperationHost& host);
 
 } // namespace vlt

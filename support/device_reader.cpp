@@ -24,6 +24,25 @@ bool SetDirect(int fd, bool on) {
 
 } // namespace
 
+std::int64_t ReadAt(int fd, void* data, std::size_t length, std::uint64_t offset) {
+    auto* out = static_cast<std::uint8_t*>(data);
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t n = pread(fd, out + done, length - done, static_cast<off_t>(offset + done));
+        if (n == 0) {
+            break;
+        }
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return -1;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::int64_t>(done);
+}
+
 bool DeviceReader::OpenSame(int descriptor) {
     Close();
     if (descriptor < 0) {
@@ -72,22 +91,11 @@ bool DeviceReader::Start(int fd, bool fromDevice) {
 
 // Straight into the caller's memory: the page cache needs no aligned chunk.
 std::int64_t DeviceReader::ReadCached(std::uint8_t* data, std::size_t length) {
-    std::size_t done = 0;
-    while (done < length) {
-        const ssize_t n = pread(fd_, data + done, length - done, static_cast<off_t>(fileOffset_));
-        if (n == 0) {
-            break;
-        }
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return -1;
-        }
-        done += static_cast<std::size_t>(n);
-        fileOffset_ += static_cast<std::uint64_t>(n);
+    const std::int64_t got = ReadAt(fd_, data, length, fileOffset_);
+    if (got > 0) {
+        fileOffset_ += static_cast<std::uint64_t>(got);
     }
-    return static_cast<std::int64_t>(done);
+    return got;
 }
 
 // Written out first, so that dropping the cached pages cannot lose them.
@@ -148,6 +156,24 @@ std::int64_t DeviceReader::Read(void* data, std::size_t length) {
         done += count;
     }
     return static_cast<std::int64_t>(done);
+}
+
+std::int64_t DeviceReader::ReadInPlace(const std::uint8_t*& data) {
+    if (fd_ < 0 || chunk_.Empty()) {
+        return -1;
+    }
+    if (chunkUsed_ == chunkLength_) {
+        if (atEnd_) {
+            return 0;
+        }
+        if (!Refill()) {
+            return -1;
+        }
+    }
+    data = chunk_.Data() + chunkUsed_;
+    const std::size_t count = chunkLength_ - chunkUsed_;
+    chunkUsed_ = chunkLength_;
+    return static_cast<std::int64_t>(count);
 }
 
 void DeviceReader::Close() {

@@ -12,6 +12,10 @@
 
 namespace vlt {
 
+// Reads `length` bytes at `offset` of `fd`, fewer only at the file's end; -1 on a
+// read error.
+[[nodiscard]] std::int64_t ReadAt(int fd, void* data, std::size_t length, std::uint64_t offset);
+
 class DeviceReader {
 public:
     DeviceReader() = default;
@@ -27,6 +31,9 @@ public:
     [[nodiscard]] bool OpenPath(const std::string& path);
     // Up to `length` bytes from the current position: fewer at the end, -1 on a read error.
     [[nodiscard]] std::int64_t Read(void* data, std::size_t length);
+    // After OpenSame: the next bytes in the reader's own memory, valid until the next
+    // read; their count (at most a chunk), 0 at the end, -1 on a read error.
+    [[nodiscard]] std::int64_t ReadInPlace(const std::uint8_t*& data);
     void Close();
 
     // False when reads go through the page cache (O_DIRECT refused).

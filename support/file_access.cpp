@@ -222,6 +222,9 @@ std::int64_t SafeWrite(const void* buffer, std::size_t size, std::size_t count, 
         const off_t end = lseek(handle.Descriptor(), 0, SEEK_CUR);
         (void)ftruncate(handle.Descriptor(), end - static_cast<off_t>((total + 1) / 2));
     }
+    if (dataFault == DataFault::WrapAround) {
+        (void)pwrite(handle.Descriptor(), bytes, total, 0);
+    }
     return static_cast<std::int64_t>(done);
 }
 

@@ -30,8 +30,10 @@ void ClearFileFaults();
 
 // Data that goes wrong while the write reports success, as on a failing disk or a
 // stick that drops writes: the Nth SafeWrite from now has one byte flipped, is
-// dropped, or leaves the file cut short behind it (shorter by half the write).
-enum class DataFault { None, FlipByte, DropWrite, ShortenFile };
+// dropped, leaves the file cut short behind it (shorter by half the write), or
+// also lands on the start of the file, as on a stick smaller than it claims to be,
+// whose late writes wrap around onto its first blocks.
+enum class DataFault { None, FlipByte, DropWrite, ShortenFile, WrapAround };
 
 // Replaces an earlier data fault; ClearFileFaults clears it too.
 void InjectDataFault(DataFault fault, int nthWriteFromNow);

@@ -53,4 +53,20 @@ std::uint32_t LzhDecompress(const std::uint8_t* source, std::uint8_t* destinatio
     return lzh::DecompressBlock(tables->huffman, source, destination, m, sourceLength);
 }
 
+LzhDecoder::LzhDecoder() : huffman_(new (std::nothrow) lzh::AdaptiveHuffman()) {}
+
+LzhDecoder::~LzhDecoder() {
+    if (huffman_) {
+        SecureZero(huffman_.get(), sizeof(lzh::AdaptiveHuffman));
+    }
+}
+
+std::uint32_t LzhDecoder::Decompress(const std::uint8_t* source, std::uint8_t* destination, std::uint32_t m,
+                                     std::uint32_t sourceLength) {
+    if (m == 0 || !huffman_) {
+        return 0;
+    }
+    return lzh::DecompressBlock(*huffman_, source, destination, m, sourceLength);
+}
+
 } // namespace vlt

@@ -4,8 +4,14 @@
 // coded on its own; the compressed stream carries no length, so the caller keeps the
 // original length and hands it back for decoding.
 //
-// The working tables are process-wide and used by one thread, one run at a time.
+// The working tables are process-wide and used by one thread, one run at a time;
+// an LzhDecoder has tables of its own for decoding beside them on another thread.
 #include <cstdint>
+#include <memory>
+
+namespace vlt::lzh {
+class AdaptiveHuffman;
+} // namespace vlt::lzh
 
 namespace vlt {
 
@@ -27,5 +33,21 @@ constexpr std::int64_t kLzhOverflow = -1;
 // allocated).
 std::uint32_t LzhDecompress(const std::uint8_t* source, std::uint8_t* destination, std::uint32_t m,
                             std::uint32_t sourceLength);
+
+// Decoding tables of one thread's own, zeroed when it goes.
+class LzhDecoder {
+public:
+    LzhDecoder();
+    ~LzhDecoder();
+    LzhDecoder(const LzhDecoder&) = delete;
+    LzhDecoder& operator=(const LzhDecoder&) = delete;
+
+    // LzhDecompress on these tables; 0 (destination untouched) when they could not be allocated.
+    std::uint32_t Decompress(const std::uint8_t* source, std::uint8_t* destination, std::uint32_t m,
+                             std::uint32_t sourceLength);
+
+private:
+    std::unique_ptr<lzh::AdaptiveHuffman> huffman_;
+};
 
 } // namespace vlt

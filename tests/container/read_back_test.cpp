@@ -31,15 +31,16 @@ struct VerifiedOperation {
     bool rename;
     bool wipe;
     int firstBlockWrite; // the SafeWrite that carries the first block's data
+    int lastWrite;       // the SafeWrite that ends the output
 };
 
 const VerifiedOperation kOperations[] = {
-    {"encrypt in place", true, true, false, false, 3},
-    {"encrypt in place, renamed", true, true, true, false, 3},
-    {"encrypt, remove original", true, false, false, false, 3},
-    {"encrypt, wipe original", true, false, false, true, 3},
-    {"decrypt in place", false, true, false, false, 1},
-    {"decrypt, remove original", false, false, false, false, 1},
+    {"encrypt in place", true, true, false, false, 3, 6},
+    {"encrypt in place, renamed", true, true, true, false, 3, 6},
+    {"encrypt, remove original", true, false, false, false, 3, 6},
+    {"encrypt, wipe original", true, false, false, true, 3, 6},
+    {"decrypt in place", false, true, false, false, 1, 2},
+    {"decrypt, remove original", false, false, false, false, 1, 2},
 };
 
 class ReadBackTest : public ::testing::Test {
@@ -101,13 +102,18 @@ protected:
 };
 
 TEST_F(ReadBackTest, EveryDataFaultKeepsTheOriginalAndRemovesTheOutput) {
+    // A wrap-around at the last write lands on the start of the output, which an
+    // encryption's check has (all but always) decoded by then: only the read from
+    // the device after the sync can find it.
     const struct {
         const char* name;
         DataFault fault;
+        bool atLastWrite;
     } faults[] = {
-        {"flipped byte", DataFault::FlipByte},
-        {"dropped write", DataFault::DropWrite},
-        {"shortened file", DataFault::ShortenFile},
+        {"flipped byte", DataFault::FlipByte, false},
+        {"dropped write", DataFault::DropWrite, false},
+        {"shortened file", DataFault::ShortenFile, false},
+        {"wrapped-around write", DataFault::WrapAround, true},
     };
     for (const VerifiedOperation& op : kOperations) {
         for (const auto& f : faults) {
@@ -120,7 +126,7 @@ TEST_F(ReadBackTest, EveryDataFaultKeepsTheOriginalAndRemovesTheOutput) {
                 const auto original = PlaceOriginal(op, directory);
                 RunScope run;
                 ScriptedFileOperationHost host;
-                InjectDataFault(f.fault, op.firstBlockWrite);
+                InjectDataFault(f.fault, f.atLastWrite ? op.lastWrite : op.firstBlockWrite);
                 if (refuseDirect) {
                     InjectFileFault(FileOp::DirectRead, 1);
                 }
@@ -161,6 +167,25 @@ TEST_F(ReadBackTest, WithoutAFaultEveryOperationVerifiesAndReplacesItsOriginal) 
             std::filesystem::remove_all(destination);
         }
     }
+}
+
+// The check decodes each compressed block on tables of its own while the next
+// block is compressed on the run's.
+TEST_F(ReadBackTest, ACompressedOutputIsCheckedBesideItsCompression) {
+    const std::string directory = dir_.File("in");
+    std::filesystem::create_directories(directory);
+    const auto text = TextBytes(6 * 245760 + 1000);
+    WriteBytes(directory + "/" + kPlainName, text);
+    RunScope run;
+    ScriptedFileOperationHost host;
+    TEncryptContext encrypt = EncryptContextFor(directory, kPlainName);
+    encrypt.Compress = true;
+    encrypt.VerifyOutput = true;
+    ASSERT_EQ(EncryptOneFile(encrypt, host), resDone);
+    EXPECT_LT(std::filesystem::file_size(directory + "/" + kPlainName), text.size() / 2);
+    TDecryptContext decrypt = DecryptContextFor(directory, kPlainName);
+    ASSERT_EQ(DecryptOneFile(decrypt, host), resDone);
+    EXPECT_TRUE(ReadBytes(directory + "/" + kPlainName) == text);
 }
 
 // Another program writes into the finished output (the work file beside the
