@@ -45,7 +45,7 @@ void ContainerBlock::UseSlot(BlockBuffers& slot) {
 }
 
 ContainerReader::ContainerReader(ByteSource& source, const CryptRun& run, bool splitDecipher, LzhDecoder* decoder)
-    : source_(source), vlt7Mode_(run.vlt7Mode), splitDecipher_(splitDecipher), decoder_(decoder),
+    : source_(source), vlt7Mode_(run.vlt7Mode), decipherHelper_(splitDecipher), decoder_(decoder),
       generation_(run.Generation()) {}
 
 ContainerReader::~ContainerReader() {
@@ -130,11 +130,7 @@ ResultCode ContainerReader::DecodeBlock(ContainerBlock& block) {
     if (block.status != resDone || block.padded == 0) {
         return block.status;
     }
-    if (splitDecipher_) {
-        RunDecipherSplit(block.workBuffer, block.padded, chain_);
-    } else {
-        RunDecipher(block.workBuffer, block.padded, chain_);
-    }
+    RunDecipherSplit(decipherHelper_, block.workBuffer, block.padded, chain_);
     block.data = block.workBuffer;
     if ((block.header.flags & bfCompressed) != 0) {
         const std::uint32_t wanted = block.header.originalLength;

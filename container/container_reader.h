@@ -70,7 +70,8 @@ struct ContainerBlock {
 
 class ContainerReader {
 public:
-    // With `splitDecipher` each block's decipher runs on two threads (RunDecipherSplit);
+    // With `splitDecipher` each block's decipher runs on two threads (RunDecipherSplit,
+    // on a helper thread the reader keeps);
     // with a `decoder` compressed blocks are decoded on its tables, not the run's.
     ContainerReader(ByteSource& source, const CryptRun& run, bool splitDecipher = false,
                     LzhDecoder* decoder = nullptr);
@@ -105,7 +106,7 @@ private:
 
     ByteSource& source_;
     const bool vlt7Mode_;
-    const bool splitDecipher_;
+    HelperThread decipherHelper_;
     LzhDecoder* const decoder_;
     const FormatGeneration& generation_;
     ChainingValue chain_{0, 0};

@@ -6,8 +6,6 @@
 #include "support/little_endian.h"
 
 #include <new>
-#include <system_error>
-#include <thread>
 
 namespace vlt {
 namespace {
@@ -75,9 +73,9 @@ void RunDecipher(std::uint8_t* data, std::uint32_t length, ChainingValue& chain)
     }
 }
 
-void RunDecipherSplit(std::uint8_t* data, std::uint32_t length, ChainingValue& chain) {
+void RunDecipherSplit(HelperThread& helper, std::uint8_t* data, std::uint32_t length, ChainingValue& chain) {
     constexpr std::uint32_t kWorthASecondThread = 64 * 1024;
-    if (length < kWorthASecondThread) {
+    if (!helper.Threaded() || length < kWorthASecondThread) {
         RunDecipher(data, length, chain);
         return;
     }
@@ -85,14 +83,8 @@ void RunDecipherSplit(std::uint8_t* data, std::uint32_t length, ChainingValue& c
     // Cipher text the halves start and end from, taken before it is deciphered.
     ChainingValue secondChain{GetLe32(data + half - 8), GetLe32(data + half - 4)};
     const ChainingValue last{GetLe32(data + length - 8), GetLe32(data + length - 4)};
-    try {
-        std::thread second([&] { RunDecipher(data + half, length - half, secondChain); });
-        RunDecipher(data, half, chain);
-        second.join();
-    } catch (const std::system_error&) { // no thread was started: nothing is deciphered yet
-        RunDecipher(data, half, chain);
-        RunDecipher(data + half, length - half, secondChain);
-    }
+    auto second = [&] { RunDecipher(data + half, length - half, secondChain); };
+    helper.Overlap(second, [&] { RunDecipher(data, half, chain); });
     chain = last;
 }
 

@@ -4,6 +4,7 @@
 #include "container/block_pipeline.h"
 #include "container/file_operation_host.h"
 #include "container/format.h"
+#include "support/helper_thread.h"
 #include "support/secure_memory.h"
 
 #include <array>
@@ -40,9 +41,9 @@ struct CryptRun {
 void RunEncipher(std::uint8_t* data, std::uint32_t length, ChainingValue& chain);
 void RunDecipher(std::uint8_t* data, std::uint32_t length, ChainingValue& chain);
 // The same on two threads: a CBC block's plain text needs only its own and the
-// previous cipher block, so the halves of the data are deciphered side by side.
-// Falls back to one thread for short data or when no thread can be started.
-void RunDecipherSplit(std::uint8_t* data, std::uint32_t length, ChainingValue& chain);
+// previous cipher block, so the second half of the data is deciphered on the
+// helper beside the first. Short data, or a helper without a thread, take one.
+void RunDecipherSplit(HelperThread& helper, std::uint8_t* data, std::uint32_t length, ChainingValue& chain);
 
 // Runs one file operation (a class built from the context, the host and the run,
 // with Run()) inside the current run; without a run nothing is touched.

@@ -201,8 +201,10 @@ TEST(CheckEncryptedTest, RecognisesTheFileHeaderOnly) {
 }
 
 // The decipher on two threads gives the plain text and the chain of one thread,
-// for one algorithm and a pair, below and above the length worth splitting.
+// for one algorithm and a pair, below and above the length worth splitting; one
+// helper serves every call.
 TEST(CryptContextTest, SplitDecipherEqualsTheSerialOne) {
+    HelperThread helper;
     for (const AlgorithmId second : {AlgorithmId{0}, AlgorithmId{4}}) {
         RunScope run(false, kPassphrase, 1, second, "second passphrase");
         for (const std::uint32_t length : {8u, 65528u, 65536u, 245760u, 262136u}) {
@@ -212,7 +214,7 @@ TEST(CryptContextTest, SplitDecipherEqualsTheSerialOne) {
             ChainingValue serialChain{0x01234567, 0x89ABCDEF};
             ChainingValue splitChain = serialChain;
             RunDecipher(serial.data(), length, serialChain);
-            RunDecipherSplit(cipher.data(), length, splitChain);
+            RunDecipherSplit(helper, cipher.data(), length, splitChain);
             EXPECT_TRUE(cipher == serial);
             EXPECT_EQ(splitChain.c0, serialChain.c0);
             EXPECT_EQ(splitChain.c1, serialChain.c1);
