@@ -125,7 +125,7 @@ public:
         }
         output_.TakeModeOf(sourceInfo_, sourceInfo_.st_mode);
         if (context_.VerifyOutput && RemovesOriginal()) {
-            readBack_.emplace(target_);
+            readBack_.emplace(target_, static_cast<std::uint64_t>(sourceInfo_.st_size) > generation_.readBufferSize);
         }
         ResultCode written = WriteContainer();
         if (readBack_) {

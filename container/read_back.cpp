@@ -1,6 +1,7 @@
 #include "container/read_back.h"
 
 #include "container/crypt_run.h"
+#include "platform/thread_priority.h"
 #include "support/crc.h"
 #include "support/secure_memory.h"
 
@@ -15,14 +16,17 @@ constexpr std::chrono::milliseconds kMessageInterval{20};
 
 } // namespace
 
-ContainerReadBack::ContainerReadBack(const FileHandle& output)
+ContainerReadBack::ContainerReadBack(const FileHandle& output, bool beside)
     : output_(output), source_(output.Descriptor(), progress_) {
     CryptRun* run = ActiveCryptRun();
-    if (run == nullptr || !PrepareCheckBlocks(*run)) {
-        return; // Finish finds no run or no memory and fails the check
+    if (run == nullptr || !PrepareCheckBlocks(*run) || !beside) {
+        return; // Finish checks, or finds no run or no memory and fails the check
     }
     try {
-        thread_ = std::thread([this] { Check(nullptr); });
+        thread_ = std::thread([this] {
+            LowerThreadPriority(); // it catches up once the writing is done
+            Check(nullptr);
+        });
     } catch (const std::system_error&) { // Finish checks on the calling thread
     }
 }

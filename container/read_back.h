@@ -45,8 +45,10 @@ struct ExpectedContent {
 // Without a thread, all of it runs in Finish.
 class ContainerReadBack {
 public:
-    // `output` is readable and stays open until Finish returns or this goes.
-    explicit ContainerReadBack(const FileHandle& output);
+    // `output` is readable and stays open until Finish returns or this goes. A
+    // thread is started only `beside` a writing of more than one block: a single
+    // block can be decoded only once it is written, so a thread would only cost.
+    ContainerReadBack(const FileHandle& output, bool beside);
     // A check still running is told that the writing failed, and is waited for.
     ~ContainerReadBack();
     ContainerReadBack(const ContainerReadBack&) = delete;

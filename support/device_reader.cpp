@@ -80,7 +80,9 @@ bool DeviceReader::Start(int fd, bool fromDevice) {
     if (!fromDevice) {
         return true;
     }
-    chunk_ = AlignedBuffer(kChunkSize);
+    // A small file gets a chunk of its own size (and one byte, so that its first
+    // read already ends short): most outputs are small, and a zeroed chunk costs.
+    chunk_ = AlignedBuffer(static_cast<std::size_t>(std::min<std::uint64_t>(kChunkSize, info.st_size + 1ULL)));
     if (chunk_.Empty()) {
         Close();
         return false;
