@@ -79,12 +79,14 @@ void RunDecipherSplit(HelperThread& helper, std::uint8_t* data, std::uint32_t le
         RunDecipher(data, length, chain);
         return;
     }
-    const std::uint32_t half = length / 16 * 8;
-    // Cipher text the halves start and end from, taken before it is deciphered.
-    ChainingValue secondChain{GetLe32(data + half - 8), GetLe32(data + half - 4)};
+    // The helper gets the smaller part (two fifths, in whole cipher blocks): the
+    // thread that reads ahead usually shares its core.
+    const std::uint32_t split = length / 40 * 24;
+    // Cipher text the parts start and end from, taken before it is deciphered.
+    ChainingValue secondChain{GetLe32(data + split - 8), GetLe32(data + split - 4)};
     const ChainingValue last{GetLe32(data + length - 8), GetLe32(data + length - 4)};
-    auto second = [&] { RunDecipher(data + half, length - half, secondChain); };
-    helper.Overlap(second, [&] { RunDecipher(data, half, chain); });
+    auto second = [&] { RunDecipher(data + split, length - split, secondChain); };
+    helper.Overlap(second, [&] { RunDecipher(data, split, chain); });
     chain = last;
 }
 

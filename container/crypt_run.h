@@ -41,8 +41,8 @@ struct CryptRun {
 void RunEncipher(std::uint8_t* data, std::uint32_t length, ChainingValue& chain);
 void RunDecipher(std::uint8_t* data, std::uint32_t length, ChainingValue& chain);
 // The same on two threads: a CBC block's plain text needs only its own and the
-// previous cipher block, so the second half of the data is deciphered on the
-// helper beside the first. Short data, or a helper without a thread, take one.
+// previous cipher block, so the end of the data is deciphered on the helper
+// beside the start. Short data, or a helper without a thread, take one.
 void RunDecipherSplit(HelperThread& helper, std::uint8_t* data, std::uint32_t length, ChainingValue& chain);
 
 // Runs one file operation (a class built from the context, the host and the run,
