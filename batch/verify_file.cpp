@@ -1,7 +1,6 @@
 #include "batch/verify_file.h"
 
 #include "container/container_check.h"
-#include "container/read_back.h"
 #include "container/stored_name.h"
 #include "support/device_reader.h"
 #include "support/file_access.h"
@@ -9,6 +8,19 @@
 #include <cerrno>
 
 namespace vlt {
+namespace {
+
+// A file read through the cache as a container's byte source.
+class DeviceSource final : public ByteSource {
+public:
+    explicit DeviceSource(DeviceReader& reader) : reader_(reader) {}
+    [[nodiscard]] std::int64_t Read(void* data, std::size_t length) override { return reader_.Read(data, length); }
+
+private:
+    DeviceReader& reader_;
+};
+
+} // namespace
 
 ResultCode VerifyContainerFile(const std::string& path, FileOperationHost& host, bool& storedNameUnusable) {
     storedNameUnusable = false;

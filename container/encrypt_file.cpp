@@ -229,7 +229,6 @@ private:
         if (!WriteOut(prologue_, prologueLength)) {
             return resIOError;
         }
-        writtenTotal_ = prologueLength;
         if (host_.JobProgress(pkEncrypt, 0)) {
             return resUserBreak;
         }
@@ -302,7 +301,6 @@ private:
         RunEncipher(data, block.padded, chain_);
         block.data = data;
         block.headerSize = EncodeBlockHeader(header, run_.vlt7Mode, block.headerBytes);
-        writtenTotal_ += block.headerSize + block.padded;
         return resDone;
     }
 
@@ -376,7 +374,8 @@ private:
             return inPlace_ ? resFatalError : resIOError;
         }
         if (context_.Compress) {
-            context_.CompressionRatio = CompressionRatioOf(writtenTotal_, readTotal_);
+            // The ratio has always left the trailer out.
+            context_.CompressionRatio = CompressionRatioOf(writtenOut_ - kTrailerSize, readTotal_);
         }
         if (!RemovesOriginal()) {
             return resDone;
@@ -434,7 +433,6 @@ private:
     FileHandle original_; // the original to be wiped, kept open past its close
     ChainingValue chain_{0, 0};
     std::uint64_t readTotal_ = 0;
-    std::uint64_t writtenTotal_ = 0;
     std::uint64_t writtenOut_ = 0; // bytes in the output, kept by whichever thread writes
     std::optional<ContainerReadBack> readBack_;
     std::uint32_t crc_ = 0xFFFFFFFF; // kept by the worker until the blocks are done

@@ -3,7 +3,7 @@
 #include "container/crypt_run.h"
 #include "platform/thread_priority.h"
 #include "support/crc.h"
-#include "support/secure_memory.h"
+#include "support/device_reader.h"
 
 #include <chrono>
 #include <system_error>
@@ -19,7 +19,10 @@ constexpr std::chrono::milliseconds kMessageInterval{20};
 ContainerReadBack::ContainerReadBack(const FileHandle& output, bool beside)
     : output_(output), source_(output.Descriptor(), progress_) {
     CryptRun* run = ActiveCryptRun();
-    if (run == nullptr || !PrepareCheckBlocks(*run) || !beside) {
+    if (run != nullptr && PrepareCheckBlocks(*run)) {
+        run_ = run;
+    }
+    if (run_ == nullptr || !beside) {
         return; // Finish checks, or finds no run or no memory and fails the check
     }
     try {
@@ -39,10 +42,9 @@ ContainerReadBack::~ContainerReadBack() {
 }
 
 void ContainerReadBack::Check(FileOperationHost* host) {
-    CryptRun* run = ActiveCryptRun();
     ResultCode result = resFatalError;
-    if (run != nullptr && !run->checkBlocks[0].readBuffer.Empty()) {
-        const ContainerCheckOptions options{.host = host, .slots = &run->checkBlocks, .decoder = &decoder_};
+    if (run_ != nullptr) {
+        const ContainerCheckOptions options{.host = host, .slots = &run_->checkBlocks, .decoder = &decoder_};
         result = CheckContainer(source_, options, check_);
     }
     {

@@ -8,7 +8,6 @@
 #include "container/file_operation_host.h"
 #include "container/growing_file_source.h"
 #include "container/result_code.h"
-#include "support/device_reader.h"
 #include "support/file_access.h"
 #include "support/lzh/lzh_codec.h"
 
@@ -19,16 +18,6 @@
 #include <thread>
 
 namespace vlt {
-
-// A device read as a container's byte source.
-class DeviceSource final : public ByteSource {
-public:
-    explicit DeviceSource(DeviceReader& reader) : reader_(reader) {}
-    [[nodiscard]] std::int64_t Read(void* data, std::size_t length) override { return reader_.Read(data, length); }
-
-private:
-    DeviceReader& reader_;
-};
 
 // What the output must hold: the CRC-32 of the plain content as the trailer
 // stores it, its size, and (for a container) the stored name.
@@ -66,6 +55,7 @@ private:
     void WaitForCheck(FileOperationHost& host);
 
     const FileHandle& output_;
+    CryptRun* run_ = nullptr; // with its check slots prepared
     WriteProgress progress_;
     GrowingFileSource source_;
     LzhDecoder decoder_;
